@@ -172,7 +172,18 @@ TEST(ShippedFiles, PatternsStayWithinBudgetOnHostileTexts) {
                                                 "code de vérification est le ",
                                                 "código de verificación es ",
                                                 "Ihr Code lautet ",
-                                                "Your verification code for order 1234 of $12.50 "};
+                                                "Your verification code for order 1234 of $12.50 ",
+                                                "koodi on ",
+                                                "kód je 12 ",
+                                                "ваш код — ",
+                                                "κωδικός επαλήθευσης είναι ",
+                                                "קוד האימות שלך הוא ",
+                                                "رمز دوم پویا: ۱",
+                                                "كلمة المرور الديناميكية هي ",
+                                                "आपका ओटीपी है ",
+                                                "รหัส OTP ของคุณคือ",
+                                                "won a prize 1 ",
+                                                "**12 "};
     const auto& patterns = compiledPatterns();
     ASSERT_FALSE(patterns.empty());
     for (const auto& fragment : fragments) {
